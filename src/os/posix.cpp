@@ -1,0 +1,124 @@
+#include "os/os.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace os {
+namespace {
+
+static_assert(not_found == ENOENT);
+
+Code last_error() {
+    return static_cast<Code>(errno);
+}
+
+template <typename Call>
+auto uninterrupted(Call call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR) {
+        result = call();
+    }
+    return result;
+}
+
+Transfer to_transfer(ssize_t result) {
+    if (result < 0) {
+        return {.code = last_error()};
+    }
+    return {.size = static_cast<std::size_t>(result)};
+}
+
+class Descriptor final : public File {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() override { close(fd_); }
+
+    std::uint64_t size() override {
+        struct stat status {};
+        return fstat(fd_, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+    }
+
+    Transfer read(std::span<char> space) override {
+        return to_transfer(uninterrupted([&] { return ::read(fd_, space.data(), space.size()); }));
+    }
+
+private:
+    int fd_;
+};
+
+void on_key(int /*signal*/) {
+    _exit(status_fatal);
+}
+
+}  // namespace
+
+const Code write_fault = EIO;
+
+bool reader_gone(Code code) {
+    return code == EPIPE;
+}
+
+// The program never leaves the C locale, so the text is always English.
+std::optional<std::string> message(Code code, Language /*language*/) {
+    return std::strerror(static_cast<int>(code));
+}
+
+void start() {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGINT, on_key);
+    std::signal(SIGQUIT, on_key);
+}
+
+std::optional<std::vector<std::string>> arguments(int argc, char** argv) {
+    std::vector<std::string> list;
+    for (int i = 1; i < argc; ++i) {
+        list.emplace_back(argv[i]);
+    }
+    return list;
+}
+
+void exit(int status) {
+    _exit(status);
+}
+
+std::uint64_t random() {
+    std::uint64_t number = 0;
+    return getentropy(&number, sizeof number) == 0 ? number : 0;
+}
+
+void* reallocate(void* block, std::size_t size) {
+    return std::realloc(block, size);
+}
+
+void release(void* block) {
+    std::free(block);
+}
+
+Opened open(const std::string& path) {
+    const int fd = uninterrupted([&] { return ::open(path.c_str(), O_RDONLY | O_NOCTTY); });
+    if (fd < 0) {
+        return {.file = nullptr, .code = last_error()};
+    }
+    return {.file = std::make_unique<Descriptor>(fd)};
+}
+
+Output standard(Standard which) {
+    const int fd = which == Standard::output ? STDOUT_FILENO : STDERR_FILENO;
+    if (fcntl(fd, F_GETFD) < 0) {
+        return {};
+    }
+    return {fd, isatty(fd) != 0 ? Device::utf8_console : Device::plain};
+}
+
+Transfer write(Output output, std::string_view bytes) {
+    const int fd = static_cast<int>(output.handle);
+    return to_transfer(uninterrupted([&] { return ::write(fd, bytes.data(), bytes.size()); }));
+}
+
+}  // namespace os
