@@ -2,7 +2,6 @@
 # What the project's commands share. Nothing here touches standard input or standard output.
 
 root=$(dirname "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")")
-native_packages=(g++ cmake ninja-build)
 
 as_root() {
     if ((EUID == 0)); then "$@"; else sudo "$@"; fi
@@ -37,8 +36,9 @@ install_packages() {
         apt-get -qq install --no-install-recommends "${missing[@]}"
 } </dev/null >&2
 
-# Builds build/native/repeats, and is silent unless that fails.
+# Builds build/native/repeats, and is silent unless it has to install something or fails.
 build_native() {
+    install_packages g++ cmake ninja-build
     local log
     mkdir -p "$root/build"
     # Two runs may start together, as in a pipeline, and only one of them may build at a time.

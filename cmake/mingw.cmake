@@ -1,5 +1,0 @@
-# Cross-compiles for Windows with MinGW-w64. The preset names the processor: i686 or x86_64.
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR ${MINGW_PROCESSOR})
-set(CMAKE_CXX_COMPILER ${MINGW_PROCESSOR}-w64-mingw32-g++)
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES MINGW_PROCESSOR)
