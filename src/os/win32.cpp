@@ -13,7 +13,7 @@ namespace {
 
 static_assert(not_found == ERROR_FILE_NOT_FOUND);
 
-constexpr std::size_t message_units = 300;
+constexpr std::size_t max_text_units = 300;
 constexpr std::size_t console_read_size = 4096;
 
 template <auto close>
@@ -99,12 +99,14 @@ private:
         std::string typed;
         while (!ended_) {
             std::array<char, console_read_size> buffer{};
+            SetLastError(success);
             const auto [size, code] = read_handle(handle_.get(), buffer);
             if (code != success) {
                 return code;
             }
+            // The interrupt key gives an empty read too, and no report may outrun its handler.
+            ended_ = size == 0 && GetLastError() != ERROR_OPERATION_ABORTED;
             typed.append(buffer.data(), size);
-            ended_ = size == 0;
         }
         const UINT code_page = GetConsoleCP();
         const std::wstring decomposed = to_utf16(typed, code_page, MB_COMPOSITE);
@@ -135,7 +137,7 @@ bool opens_as_directory(const std::string& path, const std::wstring& wide_path) 
     // The root of an empty drive has no entry to find, not even a dot.
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     return GetLastError() == ERROR_FILE_NOT_FOUND &&
-           GetFileAttributesExW(wide_path.c_str(), GetFileExInfoStandard, &attributes) &&
+           GetFileAttributesExW(wide_path.c_str(), GetFileExInfoStandard, &attributes) != FALSE &&
            (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -159,9 +161,9 @@ std::optional<std::string> message(Code code, Language language) {
         FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY | FORMAT_MESSAGE_IGNORE_INSERTS;
     const DWORD language_id =
         language == Language::english ? MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US) : 0;
-    std::array<wchar_t, message_units> text{};
+    std::array<wchar_t, max_text_units> text{};
     const DWORD size =
-        FormatMessageW(flags, nullptr, code, language_id, text.data(), message_units, nullptr);
+        FormatMessageW(flags, nullptr, code, language_id, text.data(), max_text_units, nullptr);
     if (size == 0) {
         return std::nullopt;
     }

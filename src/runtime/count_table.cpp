@@ -43,9 +43,8 @@ void CountTable::add(Lines lines) {
 }
 
 void CountTable::count(std::string_view line, std::uint32_t hash) {
-    Slot& slot = probe(hash, [&](const Slot& other) {
-        return other.hash == hash && other.entry->line() == line;
-    });
+    Slot& slot = probe(
+        hash, [&](const Slot& other) { return other.hash == hash && other.entry->line() == line; });
     if (slot.entry != nullptr) {
         ++slot.entry->count;
         return;
