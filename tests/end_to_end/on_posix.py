@@ -1,0 +1,46 @@
+"""What only the POSIX builds can show."""
+
+import os
+import resource
+
+from harness import MISSING, NOT_FOUND, PATIENCE, Test
+
+
+class System(Test):
+    def test_paths_are_bytes(self):
+        name = self.file(b"\xff", b"a\na")
+        self.check([name, b"\xfe"], [b"2\ta"], b"open \xfe: " + NOT_FOUND + b"\n")
+
+    def test_a_pipe_is_read_to_its_end(self):
+        content = b"abc\n" * 3_000_000
+        self.check(["/dev/stdin"], [b"3000000\tabc"], input=content)
+
+    def test_a_missing_stream_is_no_failure(self):
+        arguments = [self.file("f", b"a\na"), "missing"]
+        self.check(arguments, errors=MISSING, preexec_fn=lambda: os.close(1))
+        self.check(arguments, [b"2\ta"], preexec_fn=lambda: os.close(2))
+
+    def test_the_interrupt_and_quit_keys(self):
+        for key in "\x03\x1c":
+            process, screen = self.on_terminal(["missing", "/dev/tty"])
+            screen.wait_for(MISSING.decode())
+            screen.type(key)
+            self.assertEqual(process.wait(PATIENCE), 2)
+
+
+class Limits(Test):
+    def test_a_file_without_end(self):
+        name = self.file("f", b"a\na")
+        self.check(["/dev/zero", name], [b"2\ta"], b"file too large to read\n")
+
+    def test_out_of_memory(self):
+        def limit():
+            resource.setrlimit(resource.RLIMIT_AS, (40 << 20, 40 << 20))
+
+        distinct = self.file("distinct", b"\n".join(b"%d" % i for i in range(2_000_000)))
+        for name in "/dev/zero", distinct:
+            self.check([name], errors=b"out of memory\n", status=2, preexec_fn=limit)
+
+    def test_a_count_past_32_bits(self):
+        name = self.file("f", b"\n" * 2**26)
+        self.check([name] * 64, [b"4294967360\t"])
