@@ -36,7 +36,7 @@ install_packages() {
         apt-get -qq install --no-install-recommends "${missing[@]}"
 } </dev/null >&2
 
-# Builds build/native/repeats, and is silent unless it has to install something or fails.
+# Builds the named native targets, and is silent unless it has to install something or fails.
 build_native() {
     install_packages g++ cmake ninja-build
     local log
@@ -44,7 +44,7 @@ build_native() {
     # Two runs may start together, as in a pipeline, and only one of them may build at a time.
     if ! log=$(cd "$root" && flock build sh -c '
             { [ -f build/native/build.ninja ] || cmake --preset native; } &&
-            cmake --build --preset native --target repeats' 2>&1); then
+            cmake --build --preset native --target "$@"' sh "$@" 2>&1); then
         echo "$log"
         return 1
     fi
