@@ -1,6 +1,11 @@
 #pragma once
 
+#include <emmintrin.h>
+
+#include <array>
+#include <bit>
 #include <cstddef>
+#include <limits>
 #include <string_view>
 
 // Cuts a text at each line feed. There is one line more than there are line feeds, so the last
@@ -20,12 +25,41 @@ public:
     }
 
 private:
-    // Where the next line feed is; the end of the text stands in for the last.
-    std::size_t next_feed() const {
-        const std::size_t feed = text_.find('\n', start_);
-        return feed == std::string_view::npos ? text_.size() : feed;
+    // One bit for each byte of a window of the text. Searching by window, and not by line, spares
+    // short lines a call and a mispredicted branch each.
+    using Mask = std::size_t;
+    static constexpr std::size_t window_size = std::numeric_limits<Mask>::digits;
+
+    static Mask feeds_in(const char* window) {
+        Mask feeds = 0;
+        for (std::size_t i = 0; i < window_size; i += sizeof(__m128i)) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + i));
+            const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
+            feeds |= static_cast<Mask>(found) << i;
+        }
+        return feeds;
+    }
+
+    // The last window is short, so it is searched in a copy, where a line feed ends the last line.
+    static Mask feeds_in_last(std::string_view rest) {
+        std::array<char, window_size> window{};
+        window[rest.copy(window.data(), window.size())] = '\n';
+        return feeds_in(window.data());
+    }
+
+    std::size_t next_feed() {
+        while (feeds_ == 0) {
+            const std::string_view rest(text_.data() + searched_, text_.size() - searched_);
+            feeds_ = rest.size() >= window_size ? feeds_in(rest.data()) : feeds_in_last(rest);
+            searched_ += window_size;
+        }
+        const auto offset = static_cast<std::size_t>(std::countr_zero(feeds_));
+        feeds_ &= feeds_ - 1;
+        return searched_ - window_size + offset;
     }
 
     std::string_view text_;
-    std::size_t start_ = 0;
+    std::size_t start_ = 0;     // Of the next line.
+    std::size_t searched_ = 0;  // Where the current window ends.
+    Mask feeds_ = 0;            // Those of its line feeds that have not ended a line yet.
 };
