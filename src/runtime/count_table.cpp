@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::size_t first_slot_count = 16384;
+constexpr std::size_t batch_size = 32;
 
 // The clock keeps the key fresh on a system that has no random numbers to give.
 std::uint64_t fresh_seed() {
@@ -35,14 +36,29 @@ CountTable::Slot& CountTable::probe(std::uint32_t hash, Accept accept) const {
     }
 }
 
+// A large table is slow only for its cache misses, so the slots of a whole batch of lines are
+// sent for before the first is needed.
 void CountTable::add(Lines lines) {
+    struct Hashed {
+        std::string_view line;
+        std::uint32_t hash;
+    };
+    std::array<Hashed, batch_size> batch{};
     while (!lines.done()) {
-        const std::string_view line = lines.next();
-        count(line, hash_(line));
+        std::size_t size = 0;
+        for (; size < batch.size() && !lines.done(); ++size) {
+            const std::string_view line = lines.next();
+            const std::uint32_t hash = hash_(line);
+            __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+            batch[size] = {line, hash};
+        }
+        for (const auto& [line, hash] : std::span(batch).first(size)) {
+            count(line, hash);
+        }
     }
 }
 
-void CountTable::count(std::string_view line, std::uint32_t hash) {
+inline void CountTable::count(std::string_view line, std::uint32_t hash) {
     Slot& slot = probe(
         hash, [&](const Slot& other) { return other.hash == hash && other.entry->line() == line; });
     if (slot.entry != nullptr) {
