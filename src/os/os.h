@@ -50,10 +50,13 @@ std::uint64_t random();
 
 // Memory
 
-// Makes a block (from null) or resizes one, keeping its bytes; gives null if memory is short.
+// Makes a block that will keep its size; gives null if memory is short.
+void* allocate(std::size_t size);
+
+// Makes a block that may grow (from null) or resizes it, keeping its bytes; gives null likewise.
 void* reallocate(void* block, std::size_t size);
 
-// Gives back a block from reallocate; null is allowed.
+// Gives back a block of either kind; null is allowed.
 void release(void* block);
 
 // Input and output

@@ -1,6 +1,8 @@
 #include "os/os.h"
 
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +15,9 @@ namespace os {
 namespace {
 
 static_assert(not_found == ENOENT);
+
+// Large blocks ask for huge pages: a fault on each small one costs more than the work done on it.
+constexpr std::size_t huge_page_size = std::size_t{2} << 20;
 
 Code last_error() {
     return static_cast<Code>(errno);
@@ -73,6 +78,8 @@ void start() {
     std::signal(SIGPIPE, SIG_IGN);
     std::signal(SIGINT, on_key);
     std::signal(SIGQUIT, on_key);
+    // Left alone, this limit would rise, and large blocks would linger in the heap once released.
+    mallopt(M_MMAP_THRESHOLD, huge_page_size);
 }
 
 std::optional<std::vector<std::string>> arguments(int argc, char** argv) {
@@ -92,8 +99,27 @@ std::uint64_t random() {
     return getentropy(&number, sizeof number) == 0 ? number : 0;
 }
 
+void* allocate(std::size_t size) {
+    if (size < huge_page_size) {
+        return std::malloc(size);
+    }
+    void* block = nullptr;
+    if (posix_memalign(&block, huge_page_size, size) != 0) {
+        return nullptr;
+    }
+    madvise(block, size, MADV_HUGEPAGE);
+    return block;
+}
+
 void* reallocate(void* block, std::size_t size) {
-    return std::realloc(block, size);
+    block = std::realloc(block, size);
+    if (block != nullptr && size >= huge_page_size) {
+        // Advice on part of the mapping would split it, and then it could grow only by a copy.
+        const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t lead = reinterpret_cast<std::uintptr_t>(block) % page_size;
+        madvise(static_cast<char*>(block) - lead, lead + malloc_usable_size(block), MADV_HUGEPAGE);
+    }
+    return block;
 }
 
 void release(void* block) {

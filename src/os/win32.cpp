@@ -199,6 +199,10 @@ std::uint64_t random() {
     return RtlGenRandom(&number, sizeof number) ? number : 0;
 }
 
+void* allocate(std::size_t size) {
+    return std::malloc(size);
+}
+
 void* reallocate(void* block, std::size_t size) {
     return std::realloc(block, size);
 }

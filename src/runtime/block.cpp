@@ -2,11 +2,20 @@
 
 #include "runtime/process.h"
 
-void Block::resize(std::size_t size) {
-    void* const resized = os::reallocate(data_, size);
-    if (resized == nullptr) {
+namespace {
+
+char* granted(void* block) {
+    if (block == nullptr) {
         out_of_memory();
     }
-    data_ = static_cast<char*>(resized);
+    return static_cast<char*>(block);
+}
+
+}  // namespace
+
+Block::Block(std::size_t size) : data_(granted(os::allocate(size))), size_(size) {}
+
+void Block::resize(std::size_t size) {
+    data_ = granted(os::reallocate(data_, size));
     size_ = size;
 }

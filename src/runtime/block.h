@@ -8,8 +8,11 @@
 // Owns uninitialised bytes. If they cannot be had, the run ends with "out of memory".
 class Block {
 public:
+    // An empty block, which may grow.
     Block() = default;
-    explicit Block(std::size_t size) { resize(size); }
+    // A block that will keep its size.
+    explicit Block(std::size_t size);
+
     Block(Block&& other) noexcept { *this = std::move(other); }
     Block& operator=(Block&& other) noexcept {
         std::swap(data_, other.data_);

@@ -36,7 +36,8 @@ ReadResult read_file(const std::string& path) {
     }
 
     const std::uint64_t expected = opened.file->size();
-    Block block(static_cast<std::size_t>(expected < untrusted_size ? expected : 0) + min_read);
+    Block block;
+    block.resize(static_cast<std::size_t>(expected < untrusted_size ? expected : 0) + min_read);
     std::size_t filled = 0;
     while (true) {
         if (block.size() - filled < min_read) {

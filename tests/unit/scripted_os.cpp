@@ -98,6 +98,10 @@ std::uint64_t random() {
     return 0;
 }
 
+void* allocate(std::size_t size) {
+    return reallocate(nullptr, size);
+}
+
 void* reallocate(void* block, std::size_t size) {
     return may_allocate() ? std::realloc(block, size) : nullptr;
 }
