@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "os/os.h"
+#include "runtime/vectors.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ void CountTable::add(Lines lines) {
 }
 
 inline void CountTable::count(std::string_view line, std::uint32_t hash) {
-    Slot& slot = probe(
-        hash, [&](const Slot& other) { return other.hash == hash && other.entry->line() == line; });
+    Slot& slot = probe(hash, [&](const Slot& other) {
+        return other.hash == hash && same_bytes(other.entry->line(), line);
+    });
     if (slot.entry != nullptr) {
         ++slot.entry->count;
         return;

@@ -20,13 +20,13 @@
 // The key is drawn from a seed that is new for each run, and nothing that is printed depends on it.
 #pragma once
 
-#include <emmintrin.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+
+#include "runtime/vectors.h"
 
 class Hash {
 public:
@@ -41,52 +41,24 @@ public:
 
 private:
     static constexpr std::size_t segment_size = 4096;
-    static constexpr std::size_t step = sizeof(__m128i);
-
-    static __m128i load(const char* bytes) {
-        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
-    }
-
-    static int load_word(const char* bytes) {
-        int word = 0;
-        std::memcpy(&word, bytes, sizeof word);
-        return word;
-    }
-
-    // Up to 16 bytes as one vector. The loads overlap, which is harmless: every byte is in one of
-    // them, at a place that depends on the size alone.
-    static __m128i load_short(std::string_view bytes) {
-        const char* const first = bytes.data();
-        const std::size_t size = bytes.size();
-        if (size >= 4) {
-            const char* const last = first + size - 4;
-            const std::size_t inward = size / 8 * 4;
-            return _mm_set_epi32(load_word(first), load_word(first + inward),
-                                 load_word(last - inward), load_word(last));
-        }
-        if (size > 0) {
-            return _mm_set_epi32(0, first[0], first[size / 2], first[size - 1]);
-        }
-        return _mm_setzero_si128();
-    }
 
     // Adds the key to four words and multiplies them in pairs.
     __m128i products(__m128i words, std::size_t offset) const {
-        const __m128i keyed = _mm_add_epi32(words, load(segment_key_.data() + offset));
+        const __m128i keyed = _mm_add_epi32(words, load_vector(segment_key_.data() + offset));
         return _mm_mul_epu32(keyed, _mm_srli_epi64(keyed, 32));
     }
 
     std::uint64_t sum(std::string_view segment) const {
         __m128i sums = _mm_setzero_si128();
-        if (segment.size() <= step) {
+        if (segment.size() <= vector_size) {
             sums = products(load_short(segment), 0);
         } else {
-            const std::size_t last = segment.size() - step;
+            const std::size_t last = segment.size() - vector_size;
             std::size_t offset = 0;
-            for (; offset < last; offset += step) {
-                sums = _mm_add_epi64(sums, products(load(segment.data() + offset), offset));
+            for (; offset < last; offset += vector_size) {
+                sums = _mm_add_epi64(sums, products(load_vector(segment.data() + offset), offset));
             }
-            sums = _mm_add_epi64(sums, products(load(segment.data() + last), offset));
+            sums = _mm_add_epi64(sums, products(load_vector(segment.data() + last), offset));
         }
         std::array<std::uint64_t, 2> halves{};
         std::memcpy(halves.data(), &sums, sizeof sums);
@@ -101,7 +73,7 @@ private:
                tables_[2][value >> 16 & 0xFF] ^ tables_[3][value >> 24];
     }
 
-    alignas(step) std::array<char, segment_size> segment_key_{};
+    alignas(vector_size) std::array<char, segment_size> segment_key_{};
     std::uint64_t point_;
     std::uint64_t head_factor_;
     std::uint64_t odd_factor_;

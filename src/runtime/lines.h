@@ -1,12 +1,12 @@
 #pragma once
 
-#include <emmintrin.h>
-
 #include <array>
 #include <bit>
 #include <cstddef>
 #include <limits>
 #include <string_view>
+
+#include "runtime/vectors.h"
 
 // Cuts a text at each line feed. There is one line more than there are line feeds, so the last
 // may be empty.
@@ -32,10 +32,8 @@ private:
 
     static Mask feeds_in(const char* window) {
         Mask feeds = 0;
-        for (std::size_t i = 0; i < window_size; i += sizeof(__m128i)) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + i));
-            const int found = _mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\n')));
-            feeds |= static_cast<Mask>(found) << i;
+        for (std::size_t i = 0; i < window_size; i += vector_size) {
+            feeds |= Mask{matches(load_vector(window + i), _mm_set1_epi8('\n'))} << i;
         }
         return feeds;
     }

@@ -11,6 +11,7 @@
 #include "runtime/count_table.h"
 #include "runtime/hash.h"
 #include "runtime/lines.h"
+#include "runtime/vectors.h"
 
 namespace {
 
@@ -38,6 +39,21 @@ TEST(Lines, CutsAtLineFeedsWhereverTheyFall) {
             }
             ASSERT_EQ(found, expected);
         }
+    }
+}
+
+TEST(SameBytes, SeesADifferenceAnywhere) {
+    for (std::size_t size = 0; size <= 70; ++size) {
+        const std::vector<char> line(size);
+        std::vector<char> other(size);
+        EXPECT_TRUE(same_bytes(view(line), view(other)));
+        for (char& byte : other) {
+            byte = 1;
+            EXPECT_FALSE(same_bytes(view(line), view(other))) << size;
+            byte = 0;
+        }
+        other.push_back(0);
+        EXPECT_FALSE(same_bytes(view(line), view(other))) << size;
     }
 }
 
