@@ -48,10 +48,10 @@ void CountTable::add(Lines lines) {
     while (!lines.done()) {
         std::size_t size = 0;
         for (; size < batch.size() && !lines.done(); ++size) {
-            const std::string_view line = lines.next();
-            const std::uint32_t hash = hash_(line);
+            auto& [line, hash] = batch[size];
+            line = lines.next();
+            hash = hash_(line);
             __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-            batch[size] = {line, hash};
         }
         for (const auto& [line, hash] : std::span(batch).first(size)) {
             count(line, hash);

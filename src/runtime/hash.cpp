@@ -25,12 +25,8 @@ Hash::Hash(std::uint64_t seed) {
     }
 }
 
-std::uint64_t Hash::take_head(std::string_view& line) const {
-    std::uint64_t value = line.size();
-    for (; line.size() > segment_size; line.remove_prefix(segment_size)) {
-        const std::uint64_t segment_sum = sum(line.substr(0, segment_size));
-        value = (value * point_ + (segment_sum >> 32)) % prime;
-        value = (value * point_ + static_cast<std::uint32_t>(segment_sum)) % prime;
-    }
-    return value;
+std::uint64_t Hash::extend(std::uint64_t value, std::string_view segment) const {
+    const std::uint64_t segment_sum = sum(segment);
+    value = (value * point_ + (segment_sum >> 32)) % prime;
+    return (value * point_ + static_cast<std::uint32_t>(segment_sum)) % prime;
 }

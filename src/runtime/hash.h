@@ -34,7 +34,10 @@ public:
 
     // Reads no byte outside the line.
     std::uint32_t operator()(std::string_view line) const {
-        const std::uint64_t head = line.size() > segment_size ? take_head(line) : line.size();
+        std::uint64_t head = line.size();
+        for (; line.size() > segment_size; line.remove_prefix(segment_size)) {
+            head = extend(head, line.substr(0, segment_size));
+        }
         const std::uint64_t total = head * head_factor_ + sum(line);
         return tabulate(static_cast<std::uint32_t>(total * odd_factor_ >> 32));
     }
@@ -65,8 +68,8 @@ private:
         return halves[0] + halves[1];
     }
 
-    // Removes all segments but the last, and gives the value of their polynomial.
-    std::uint64_t take_head(std::string_view& line) const;
+    // The polynomial's value once the halves of the segment's sum are its next two coefficients.
+    std::uint64_t extend(std::uint64_t value, std::string_view segment) const;
 
     std::uint32_t tabulate(std::uint32_t value) const {
         return tables_[0][value & 0xFF] ^ tables_[1][value >> 8 & 0xFF] ^
