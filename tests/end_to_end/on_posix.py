@@ -2,8 +2,9 @@
 
 import os
 import resource
+import subprocess
 
-from harness import MISSING, NOT_FOUND, PATIENCE, Test
+from harness import MISSING, NOT_FOUND, PATIENCE, PROGRAM, Test
 
 
 class System(Test):
@@ -40,6 +41,22 @@ class Limits(Test):
         distinct = self.file("distinct", b"\n".join(b"%d" % i for i in range(2_000_000)))
         for name in "/dev/zero", distinct:
             self.check([name], errors=b"out of memory\n", status=2, preexec_fn=limit)
+
+    def test_peak_memory(self):
+        def peak(*names, **options):
+            command = ["time", "--format=%M", PROGRAM, *names]
+            streams = {"stdout": subprocess.DEVNULL, "stderr": subprocess.PIPE}
+            return int(subprocess.run(command, check=True, **streams, **options).stderr) * 1024
+
+        # The first count is just past a doubling of the table, where each line costs most.
+        for count, size in (3 * 2**20 + 1, 9), (2000, 70_000), (100, 1_100_000), (1, 100_000_000):
+            with self.subTest(count=count, size=size):
+                content = b"\n".join(b"%*d" % (size, i) for i in range(count))
+                bound = len(content) + count * (size + 64) + (16 << 20)
+                once = peak(self.file("f", content))
+                self.assertLessEqual(once, bound)
+                self.assertLessEqual(peak(*["f"] * 10), min(bound, once * 1.1))
+                self.assertLessEqual(peak("/dev/stdin", input=content), bound)
 
     def test_a_count_past_32_bits(self):
         name = self.file("f", b"\n" * 2**26)
