@@ -42,17 +42,19 @@ os::Code write_console(os::Output console, std::string_view text) {
 }  // namespace
 
 void Stream::print(std::initializer_list<std::string_view> texts) {
-    // Sized at once: growing for the last few bytes would double the room of a huge line.
     std::size_t size = 0;
     for (const std::string_view text : texts) {
         size += text.size();
     }
-    joined_.clear();
-    joined_.reserve(size);
-    for (const std::string_view text : texts) {
-        joined_ += text;
+    if (size > joined_.size()) {
+        joined_ = Block();  // Released first, so that a huge line needs its room only once.
+        joined_ = Block(size);
     }
-    write(joined_);
+    char* end = joined_.data();
+    for (const std::string_view text : texts) {
+        end += text.copy(end, text.size());
+    }
+    write({joined_.data(), size});
 }
 
 void Stream::write(std::string_view text) {

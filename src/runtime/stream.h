@@ -1,10 +1,10 @@
 #pragma once
 
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
 #include "os/os.h"
+#include "runtime/block.h"
 
 // A standard stream, unbuffered: a console is shown UTF-8 text, and all else gets bytes unchanged.
 class Stream {
@@ -23,5 +23,5 @@ public:
 private:
     os::Output output_;
     os::Code failure_ = os::success;
-    std::string joined_;
+    Block joined_;
 };
