@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -18,6 +19,14 @@ static_assert(not_found == ENOENT);
 
 // Large blocks ask for huge pages: a fault on each small one costs more than the work done on it.
 constexpr std::size_t huge_page_size = std::size_t{2} << 20;
+
+// A file's block is made large enough for a mapping of its own. In the heap, it would leave a hole
+// among the lines copied from it. The sanitizer, though, has to know where a block really ends.
+#ifdef __SANITIZE_ADDRESS__
+constexpr std::size_t min_growing_size = 0;
+#else
+constexpr std::size_t min_growing_size = huge_page_size;
+#endif
 
 Code last_error() {
     return static_cast<Code>(errno);
@@ -76,6 +85,7 @@ std::optional<std::string> message(Code code, Language /*language*/) {
 
 void start() {
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGINT, on_key);
     std::signal(SIGQUIT, on_key);
     // Left alone, this limit would rise, and large blocks would linger in the heap once released.
@@ -112,7 +122,7 @@ void* allocate(std::size_t size) {
 }
 
 void* reallocate(void* block, std::size_t size) {
-    block = std::realloc(block, size);
+    block = std::realloc(block, std::max(size, min_growing_size));
     if (block != nullptr && size >= huge_page_size) {
         // Advice on part of the mapping would split it, and then it could grow only by a copy.
         const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
