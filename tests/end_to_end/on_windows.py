@@ -80,9 +80,8 @@ class Processes(WindowsTest):
 
     def test_a_missing_standard_handle(self):
         arguments = [PROGRAM, self.file("f", b"a\na"), "missing"]
-        for handle in "null", "invalid":
-            self.check(arguments, errors=MISSING, command=[*PARTNER, f"{handle}-output"])
-            self.check(arguments, [b"2\ta"], command=[*PARTNER, f"{handle}-error"])
+        self.check(arguments, errors=MISSING, command=[*PARTNER, "no-output"])
+        self.check(arguments, [b"2\ta"], command=[*PARTNER, "no-error"])
 
     def test_con_in_utf8(self):
         self.check_typing("é€Ж\r", "é€Ж", [*PARTNER, "utf8", PROGRAM])

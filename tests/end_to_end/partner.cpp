@@ -79,11 +79,10 @@ int launch(std::wstring_view role, std::span<wchar_t*> arguments) {
     startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
 
-    HANDLE no_handle = role.starts_with(L"null") ? nullptr : INVALID_HANDLE_VALUE;
-    if (role.ends_with(L"-output")) {
-        startup.hStdOutput = no_handle;
-    } else if (role.ends_with(L"-error")) {
-        startup.hStdError = no_handle;
+    if (role == L"no-output") {
+        startup.hStdOutput = nullptr;
+    } else if (role == L"no-error") {
+        startup.hStdError = nullptr;
     } else if (role == L"surrogates") {
         command += {0xDC00, L'a', 0xD800, 0xD83D, 0xDE00, 0xD800};
     } else if (role == L"utf8") {

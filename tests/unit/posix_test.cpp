@@ -1,5 +1,3 @@
-// Calls that a signal breaks into while they wait on a pipe.
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -16,6 +14,11 @@
 
 namespace {
 
+TEST(Posix, GivesRandomNumbers) {
+    EXPECT_NE(os::random(), os::random());
+}
+
+// Calls that a signal breaks into while they wait on a pipe.
 class Interrupted : public testing::Test {
 protected:
     void SetUp() override {

@@ -128,6 +128,11 @@ TEST_F(Program, DescribesACodeInEnglishThenInAnyLanguageThenByNumber) {
     }
 }
 
+TEST_F(Program, AsksTheSystemForItsKey) {
+    run({});
+    EXPECT_GT(script.random_numbers, 0);
+}
+
 TEST_F(Program, WritesEachLineOnce) {
     EXPECT_EQ(run_twice_on("a\nbb\n"), 0);
     EXPECT_THAT(script.output.taken, UnorderedElementsAre("2\ta\n", "2\tbb\n", "2\t\n"));

@@ -95,6 +95,7 @@ void exit(int status) {
 }
 
 std::uint64_t random() {
+    ++script.random_numbers;
     return 0;
 }
 

@@ -45,6 +45,7 @@ struct Script {
     std::vector<std::string> opened;
     std::vector<std::size_t> read_sizes;
     int open_files = 0;
+    int random_numbers = 0;
 };
 
 extern Script script;
