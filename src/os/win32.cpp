@@ -15,6 +15,7 @@ static_assert(not_found == ERROR_FILE_NOT_FOUND);
 
 constexpr std::size_t max_text_units = 300;
 constexpr std::size_t console_read_size = 4096;
+constexpr char ctrl_z = '\x1a';
 
 template <auto close>
 struct Closer {
@@ -52,9 +53,10 @@ bool is_console(HANDLE handle) {
     return GetConsoleMode(handle, &mode) != FALSE;
 }
 
-Transfer read_handle(HANDLE handle, std::span<char> space) {
+template <typename Read>
+Transfer read_with(Read read, HANDLE handle, std::span<char> space) {
     DWORD size = 0;
-    if (ReadFile(handle, space.data(), static_cast<DWORD>(space.size()), &size, nullptr)) {
+    if (read(handle, space.data(), static_cast<DWORD>(space.size()), &size, nullptr)) {
         return {.size = size};
     }
     // A broken pipe is how Windows says that the writer has finished.
@@ -71,7 +73,9 @@ public:
         return GetFileSizeEx(handle_.get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
     }
 
-    Transfer read(std::span<char> space) override { return read_handle(handle_.get(), space); }
+    Transfer read(std::span<char> space) override {
+        return read_with(ReadFile, handle_.get(), space);
+    }
 
 private:
     Handle handle_;
@@ -100,13 +104,16 @@ private:
         while (!ended_) {
             std::array<char, console_read_size> buffer{};
             SetLastError(success);
-            const auto [size, code] = read_handle(handle_.get(), buffer);
+            // Since Windows 8, ReadFile gives no sign that the interrupt key aborted a read.
+            const auto [size, code] = read_with(ReadConsoleA, handle_.get(), buffer);
             if (code != success) {
                 return code;
             }
-            // The interrupt key gives an empty read too, and no report may outrun its handler.
-            ended_ = size == 0 && GetLastError() != ERROR_OPERATION_ABORTED;
-            typed.append(buffer.data(), size);
+            // An aborted read is empty too, and no report may outrun the key's handler.
+            ended_ = size == 0 ? GetLastError() != ERROR_OPERATION_ABORTED : buffer[0] == ctrl_z;
+            if (!ended_) {
+                typed.append(buffer.data(), size);
+            }
         }
         const UINT code_page = GetConsoleCP();
         const std::wstring decomposed = to_utf16(typed, code_page, MB_COMPOSITE);

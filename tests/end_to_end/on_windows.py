@@ -2,16 +2,14 @@
 
 import os
 import re
-import signal
 import subprocess
 import termios
-import time
 from subprocess import PIPE
 
 from harness import COMMAND, MISSING, NOT_FOUND, PATIENCE, PROGRAM, WINE, Test
 
 PARTNER = [*WINE, PROGRAM.parent / "tests" / "partner.exe"]
-SETTLE_SECONDS = 3  # Nothing tells when Wine's console has noticed keys or a hang-up.
+ON_MODEL_CONSOLE = [*WINE, PROGRAM.parent / "tests" / "on_model_console.exe"]
 
 
 def is_being_read(screen):
@@ -22,30 +20,10 @@ def is_being_read(screen):
 
 class WindowsTest(Test):
     def partner(self, *arguments):
-        """Starts the partner in a role that lasts until its standard input is closed."""
+        """Starts the partner, and waits until it has opened its file or pipe."""
         process = self.start([*PARTNER, *arguments], stdin=PIPE, stdout=PIPE)
         self.assertEqual(process.stdout.readline(), b"ready\n")
         return process
-
-    def check_typing(self, keys, text, command=COMMAND):
-        """Types one line at CON, which must then equal the line `text` in a file."""
-        line = f"{text}\r".encode()
-        arguments = [self.file("f", line), "CON"]
-        shield = ["sh", "-c", 'trap "" HUP; "$@"; exit', "sh"]
-        process, screen = self.on_terminal(arguments, [*shield, *command], stdout=PIPE)
-        # Wine has no key that ends the input, but its reads come back empty after a hang-up.
-        # A read that is waiting at that moment would fail, so the program is held meanwhile.
-        screen.wait_until(lambda: is_being_read(screen))
-        find = ["pgrep", "--pgroup", str(process.pid), "--exact", PROGRAM.name]
-        reader = int(subprocess.check_output(find))
-        os.kill(reader, signal.SIGSTOP)
-        screen.type(keys)
-        time.sleep(SETTLE_SECONDS)
-        screen.terminal.close()
-        time.sleep(SETTLE_SECONDS)
-        os.kill(reader, signal.SIGCONT)
-        self.assertEqual(process.communicate(timeout=PATIENCE)[0], b"2\t" + line + b"\n")
-        self.assertEqual(process.returncode, 0)
 
 
 class Files(WindowsTest):
@@ -69,8 +47,37 @@ class Files(WindowsTest):
         )
         self.check(["NUL", "C:", "C:\\windows\\", "no/file", "NUL"], [b"2\t"], errors)
 
-    def test_con_is_decoded_in_its_own_code_page_and_decomposed(self):
-        self.check_typing("café\r", "cafe\u0301")
+
+class Console(WindowsTest):
+    def check_typing(self, arguments, report, errors=b"", status=0, command=COMMAND, **options):
+        """Like `check`, for a run that has a console."""
+        process, _ = self.on_terminal(arguments, command, stdout=PIPE, stderr=PIPE, **options)
+        output, found_errors = process.communicate(timeout=PATIENCE)
+        self.assertEqual((process.returncode, found_errors), (status, errors))
+        self.assertCountEqual(output.split(b"\n"), [*report, b""])
+
+    def test_con_is_decoded_in_its_own_code_page_and_decomposed_if_that_allows(self):
+        for code_page, keys, text in ("437", "café", "cafe\u0301"), ("65001", "é€Ж", "é€Ж"):
+            with self.subTest(code_page):
+                # The pipe shows the partner whose console to type at, and reads as an empty file.
+                pipe = rf"\\.\pipe\repeats-{os.getpid()}-{code_page}"
+                self.partner("type", pipe, code_page, f"{keys}\r\x1a\r")
+                line = f"{text}\r".encode()
+                self.check_typing([self.file("f", line), pipe, "CON"], [b"2\t" + line, b"2\t"])
+
+    def test_how_typing_ends_on_a_model_of_the_windows_console(self):
+        # name: (the keys, the report, the errors, the status)
+        cases = {
+            "the interrupt key": ("a\r\n\x03", [], b"", 2),
+            "Ctrl-Z drops its line": ("a\r\n\x1ab\r\na\r\n", [b"3\ta\r"], b"", 0),
+            "Ctrl-Z inside": ("b\x1a\r\n" * 2 + "\x1a\r\n", [b"2\ta\r", b"2\tb\x1a\r"], b"", 0),
+            "a failed read": ("a\r\n", [b"2\ta\r"], b"read CON: Read fault.\n", 0),
+        }
+        arguments = [self.file("f", b"a\r\na\r\n\x1ab\r"), "CON"]
+        for name, (keys, *expected) in cases.items():
+            with self.subTest(name):
+                environment = {**os.environ, "KEYS": keys}
+                self.check_typing(arguments, *expected, ON_MODEL_CONSOLE, env=environment)
 
 
 class Processes(WindowsTest):
@@ -82,9 +89,6 @@ class Processes(WindowsTest):
         arguments = [PROGRAM, self.file("f", b"a\na"), "missing"]
         self.check(arguments, errors=MISSING, command=[*PARTNER, "no-output"])
         self.check(arguments, [b"2\ta"], command=[*PARTNER, "no-error"])
-
-    def test_con_in_utf8(self):
-        self.check_typing("é€Ж\r", "é€Ж", [*PARTNER, "utf8", PROGRAM])
 
     def test_the_interrupt_key(self):
         name = self.file("f", b"a\na")

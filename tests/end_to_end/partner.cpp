@@ -1,6 +1,6 @@
 // Usage: partner ROLE ARGUMENT...
-// Plays the other Windows process in a test: it holds a file, feeds a pipe, or starts a program in
-// a way that cannot be asked for from outside Wine.
+// Plays the other Windows process in a test: it holds a file, feeds a pipe, types at a console, or
+// starts a program in a way that cannot be asked for from outside Wine.
 
 #include <windows.h>
 
@@ -46,14 +46,40 @@ int hold(const wchar_t* path, DWORD sharing) {
     return 0;
 }
 
-int feed(const wchar_t* name) {
+HANDLE await_reader(const wchar_t* name) {
     HANDLE pipe = CreateNamedPipeW(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 0, 0, 0, nullptr);
     announce(pipe);
     ConnectNamedPipe(pipe, nullptr);
+    return pipe;
+}
+
+int feed(HANDLE pipe) {
     for (std::string bytes = receive(); !bytes.empty(); bytes = receive()) {
         send(pipe, bytes);
     }
     FlushFileBuffers(pipe);
+    return 0;
+}
+
+// Types at the console of the pipe's reader. Ctrl-Z would not get there from a pseudo-terminal.
+int type(HANDLE pipe, UINT code_page, std::wstring_view keys) {
+    ULONG reader = 0;
+    require(GetNamedPipeClientProcessId(pipe, &reader) != 0, "GetNamedPipeClientProcessId");
+    FreeConsole();
+    require(AttachConsole(reader) != 0, "AttachConsole");
+    require(SetConsoleCP(code_page) != 0, "SetConsoleCP");
+    HANDLE input = CreateFileW(L"CONIN$", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               nullptr, OPEN_EXISTING, 0, nullptr);
+    for (const wchar_t key : keys) {
+        INPUT_RECORD record{};
+        record.EventType = KEY_EVENT;
+        record.Event.KeyEvent.bKeyDown = TRUE;
+        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wVirtualKeyCode = key == L'\r' ? VK_RETURN : 0;
+        record.Event.KeyEvent.uChar.UnicodeChar = key;
+        DWORD written = 0;
+        require(WriteConsoleInputW(input, &record, 1, &written) != 0, "WriteConsoleInputW");
+    }
     return 0;
 }
 
@@ -85,8 +111,6 @@ int launch(std::wstring_view role, std::span<wchar_t*> arguments) {
         startup.hStdError = nullptr;
     } else if (role == L"surrogates") {
         command += {0xDC00, L'a', 0xD800, 0xD83D, 0xDE00, 0xD800};
-    } else if (role == L"utf8") {
-        require(SetConsoleCP(CP_UTF8) != 0, "SetConsoleCP");
     }
 
     PROCESS_INFORMATION child{};
@@ -112,7 +136,11 @@ int wmain(int argc, wchar_t** argv) {
         return hold(argv[2], role == L"share" ? FILE_SHARE_READ : 0);
     }
     if (role == L"pipe") {
-        return feed(argv[2]);
+        return feed(await_reader(argv[2]));
+    }
+    if (role == L"type") {
+        require(argc == 5, "reading the arguments");
+        return type(await_reader(argv[2]), static_cast<UINT>(std::stoul(argv[3])), argv[4]);
     }
     return launch(role, {argv + 2, argv + argc});
 }
