@@ -1,4 +1,6 @@
-"""The inputs. Each function takes a seeded generator and gives the lines of one file."""
+"""The inputs. Each function takes a seeded generator and gives the lines of one file, or, for
+those in MANY_FILES, the contents of many.
+"""
 
 import itertools
 import struct
@@ -31,14 +33,20 @@ def long(rng):
     return rng.choices(distinct(rng, 1000, 4000, 4000), k=50_000)
 
 
+def header_contents():
+    for folder in "/usr/include", "/usr/lib/gcc", "/usr/share/mingw-w64/include":
+        for path in sorted(Path(folder).rglob("*")):
+            if path.is_file() and not path.is_symlink():
+                if path.suffix in (".h", ".hpp", ".tcc") or "c++" in path.parts:
+                    yield path.read_bytes()
+
+
 def real(_rng):
     """This machine's C and C++ headers, up to 100 MB of them."""
     text = bytearray()
-    for folder in "/usr/include", "/usr/lib/gcc", "/usr/share/mingw-w64/include":
-        for path in sorted(Path(folder).rglob("*")):
-            if len(text) < 100_000_000 and path.is_file() and not path.is_symlink():
-                if path.suffix in (".h", ".hpp", ".tcc") or "c++" in path.parts:
-                    text += path.read_bytes()
+    for content in header_contents():
+        if len(text) < 100_000_000:
+            text += content
     return bytes(text).split(b"\n")
 
 
@@ -46,6 +54,15 @@ def pairs(rng):
     lines = distinct(rng, 1_000_000, 32, 32) * 2
     rng.shuffle(lines)
     return lines
+
+
+def small(rng):
+    lines = distinct(rng, 1000, 4, 20)
+    return [b"\n".join(rng.choices(lines, k=5)) + b"\n" for _ in range(20_000)]
+
+
+def headers(_rng):
+    return list(itertools.islice(header_contents(), 4000))
 
 
 # Lines that defeat weaker hashes. Each of these gives HOSTILE_LINES distinct ones.
@@ -91,4 +108,5 @@ def zeros(rng):
 
 
 ORDINARY = [few, log, unique, long, real, pairs]
+MANY_FILES = [small, headers]
 HOSTILE = [murmur, middle, order, zeros]
