@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,16 +16,20 @@ namespace {
 
 static_assert(not_found == ENOENT);
 
-// Large blocks ask for huge pages: a fault on each small one costs more than the work done on it.
-constexpr std::size_t huge_page_size = std::size_t{2} << 20;
+// From this size on, a block has a mapping of its own. None asks for huge pages: a virtual machine
+// may have handed the free ones back to its host, and then they cost far more than they save.
+constexpr std::size_t mapped_size = std::size_t{2} << 20;
 
-// A file's block is made large enough for a mapping of its own. In the heap, it would leave a hole
-// among the lines copied from it. The sanitizer, though, has to know where a block really ends.
+// The room that a file's block is given. In the heap, it leaves a hole among the lines copied from
+// it, so small files all take one size, which fits the last one's hole, and others take a mapping.
+std::size_t room_for(std::size_t size) {
 #ifdef __SANITIZE_ADDRESS__
-constexpr std::size_t min_growing_size = 0;
+    return size;  // The sanitizer has to know where a block really ends.
 #else
-constexpr std::size_t min_growing_size = huge_page_size;
+    constexpr std::size_t small_size = std::size_t{64} << 10;
+    return size <= small_size ? small_size : std::max(size, mapped_size);
 #endif
+}
 
 Code last_error() {
     return static_cast<Code>(errno);
@@ -89,7 +92,7 @@ void start() {
     std::signal(SIGINT, on_key);
     std::signal(SIGQUIT, on_key);
     // Left alone, this limit would rise, and large blocks would linger in the heap once released.
-    mallopt(M_MMAP_THRESHOLD, huge_page_size);
+    mallopt(M_MMAP_THRESHOLD, mapped_size);
 }
 
 std::optional<std::vector<std::string>> arguments(int argc, char** argv) {
@@ -110,26 +113,11 @@ std::uint64_t random() {
 }
 
 void* allocate(std::size_t size) {
-    if (size < huge_page_size) {
-        return std::malloc(size);
-    }
-    void* block = nullptr;
-    if (posix_memalign(&block, huge_page_size, size) != 0) {
-        return nullptr;
-    }
-    madvise(block, size, MADV_HUGEPAGE);
-    return block;
+    return std::malloc(size);
 }
 
 void* reallocate(void* block, std::size_t size) {
-    block = std::realloc(block, std::max(size, min_growing_size));
-    if (block != nullptr && size >= huge_page_size) {
-        // Advice on part of the mapping would split it, and then it could grow only by a copy.
-        const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-        const std::size_t lead = reinterpret_cast<std::uintptr_t>(block) % page_size;
-        madvise(static_cast<char*>(block) - lead, lead + malloc_usable_size(block), MADV_HUGEPAGE);
-    }
-    return block;
+    return std::realloc(block, room_for(size));
 }
 
 void release(void* block) {
