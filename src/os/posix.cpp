@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -117,7 +118,16 @@ void* allocate(std::size_t size) {
 }
 
 void* reallocate(void* block, std::size_t size) {
-    return std::realloc(block, room_for(size));
+    const bool is_new = block == nullptr;
+    block = std::realloc(block, room_for(size));
+    // A new block is about to be filled, so one call can spare it a fault on each page. Half of a
+    // grown one may never be used.
+    if (is_new && block != nullptr && size >= mapped_size) {
+        const auto page_size = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t lead = reinterpret_cast<std::uintptr_t>(block) % page_size;
+        madvise(static_cast<char*>(block) - lead, lead + size, MADV_POPULATE_WRITE);
+    }
+    return block;
 }
 
 void release(void* block) {
