@@ -21,8 +21,8 @@ static_assert(not_found == ENOENT);
 // may have handed the free ones back to its host, and then they cost far more than they save.
 constexpr std::size_t mapped_size = std::size_t{2} << 20;
 
-// The room that a file's block is given. In the heap, it leaves a hole among the lines copied from
-// it, so small files all take one size, which fits the last one's hole, and others take a mapping.
+// A file's block in the heap leaves a hole among the copied lines. So small files all get the same
+// room, and each fills the hole that the last one left; any other file gets a mapping.
 std::size_t room_for(std::size_t size) {
 #ifdef __SANITIZE_ADDRESS__
     return size;  // The sanitizer has to know where a block really ends.

@@ -11,8 +11,9 @@ constexpr std::size_t min_chunk = std::size_t{64} << 10;
 constexpr std::size_t max_chunk = std::size_t{16} << 20;
 
 // The most of a chunk that may be left unused. A larger entry that does not fit gets a chunk of
-// exactly its size, and the open one stays open.
-constexpr std::size_t max_waste = std::size_t{16} << 10;
+// exactly its size, and the open one stays open. So no chunk is small enough to split the hole that
+// a small file's block leaves in the heap.
+constexpr std::size_t max_waste = min_chunk;
 
 }  // namespace
 

@@ -77,10 +77,20 @@ class Limits(Test):
                 self.assertLessEqual(peak_memory("/dev/stdin", input=content), bound)
 
     def test_peak_memory_for_files_that_never_fit_where_the_last_one_was(self):
-        sizes = range(20_000, 320_000, 600)
-        names = [self.file(str(size), b"x" * size) for size in sizes]
-        bound = max(sizes) + sum(sizes) + 64 * len(sizes) + 16 * MIB
-        self.assertLessEqual(peak_memory(*names), bound)
+        # name: the sizes of each file's lines
+        shapes = {
+            "rising": [[size] for size in range(20_000, 320_000, 600)],
+            "small and large in turn": [[64_000], [33_000, 33_000]] * 1000,
+        }
+        for shape, files in shapes.items():
+            with self.subTest(shape):
+                names = []
+                for i, sizes in enumerate(files):
+                    lines = (b"%*d.%d" % (size - 2, i, j) for j, size in enumerate(sizes))
+                    names.append(self.file(str(i), b"\n".join(lines)))
+                kept = sum(size + 64 for sizes in files for size in sizes)
+                bound = max(map(os.path.getsize, names)) + kept + 16 * MIB
+                self.assertLessEqual(peak_memory(*names), bound)
 
     def test_a_count_past_32_bits(self):
         name = self.file("f", b"\n" * 2**26)
