@@ -36,6 +36,7 @@ BOOL WINAPI read_console(HANDLE /*console*/, void* space, DWORD room, DWORD* siz
         SetLastError(ERROR_READ_FAULT);
         return FALSE;
     }
+    // Keys that no line feed follows give an empty read.
     const std::string_view line = keys.substr(0, keys.find('\n') + 1);
     *size = static_cast<DWORD>(line.copy(static_cast<char*>(space), room));
     keys.remove_prefix(*size);

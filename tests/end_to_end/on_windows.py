@@ -71,6 +71,7 @@ class Console(WindowsTest):
             "the interrupt key": ("a\r\n\x03", [], b"", 2),
             "Ctrl-Z drops its line": ("a\r\n\x1ab\r\na\r\n", [b"3\ta\r"], b"", 0),
             "Ctrl-Z inside": ("b\x1a\r\n" * 2 + "\x1a\r\n", [b"2\ta\r", b"2\tb\x1a\r"], b"", 0),
+            "an empty read": ("a\r\nb", [b"3\ta\r"], b"", 0),
             "a failed read": ("a\r\n", [b"2\ta\r"], b"read CON: Read fault.\n", 0),
         }
         arguments = [self.file("f", b"a\r\na\r\n\x1ab\r"), "CON"]
