@@ -45,8 +45,9 @@ def real(_rng):
     """This machine's C and C++ headers, up to 100 MB of them."""
     text = bytearray()
     for content in header_contents():
-        if len(text) < 100_000_000:
-            text += content
+        if len(text) >= 100_000_000:
+            break
+        text += content
     return bytes(text).split(b"\n")
 
 
